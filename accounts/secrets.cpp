@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <semaphore>
 #include <thread>
 
@@ -44,15 +45,21 @@ private:
     }
 };
 
+std::atomic<bool> quickest_hashes{false};
+
 }  // namespace
+
+void UseQuickestHashesInTests(bool quickest) { quickest_hashes = quickest; }
 
 std::string HashPassword(std::string_view password) {
     EnsureSodium();
     std::array<char, crypto_pwhash_STRBYTES> hash{};
+    const bool quick = quickest_hashes;
     const HashTurn turn;
-    if (crypto_pwhash_str(hash.data(), password.data(), password.size(),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(
+            hash.data(), password.data(), password.size(),
+            quick ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            quick ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw base::Failure("计算密码散列值时内存不足，请稍后重试。");
     return hash.data();
 }

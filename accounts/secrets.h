@@ -17,6 +17,14 @@ std::string HashPassword(std::string_view password);
 // True when the password is the one the hash was made from.
 bool PasswordMatches(std::string_view hash, std::string_view password);
 
+// For test programs only, never called by a program of the survey: later
+// hashes take the least time and memory Argon2id allows instead of the
+// interactive limits, so that a suite that makes and logs in hundreds of
+// accounts in its own process spends its time on what it tests. A hash
+// keeps its limits inside, so every hash, made before or after, still
+// checks.
+void UseQuickestHashesInTests(bool quickest = true);
+
 // 256 random bits as 64 hexadecimal digits: session and CSRF tokens.
 std::string RandomToken();
 

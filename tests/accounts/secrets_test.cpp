@@ -21,6 +21,22 @@ TEST(Secrets, AHashIsArgon2idAndMatchesOnlyItsPassword) {
     EXPECT_FALSE(PasswordMatches("not a hash", "正确的密码123"));
 }
 
+// Programs hash with the interactive limits; a test program may ask for the
+// quickest ones, and hashes of either kind check whatever is asked later.
+TEST(Secrets, ProgramsHashWithTheInteractiveLimitsAndQuickHashesStillCheck) {
+    const std::string interactive = HashPassword("甲单位的密码");
+    EXPECT_NE(interactive.find("$m=65536,t=2,p=1$"), std::string::npos) << interactive;
+    UseQuickestHashesInTests();
+    const std::string quick = HashPassword("乙单位的密码");
+    EXPECT_EQ(quick.rfind("$argon2id$", 0), 0u) << quick;
+    EXPECT_EQ(quick.find("$m=65536,t=2,p=1$"), std::string::npos) << quick;
+    EXPECT_TRUE(PasswordMatches(interactive, "甲单位的密码"));
+    UseQuickestHashesInTests(false);
+    EXPECT_TRUE(PasswordMatches(quick, "乙单位的密码"));
+    EXPECT_FALSE(PasswordMatches(quick, "甲单位的密码"));
+    EXPECT_NE(HashPassword("丙").find("$m=65536,t=2,p=1$"), std::string::npos);
+}
+
 TEST(Secrets, TheSamePasswordHashesDifferentlyEachTime) {
     EXPECT_NE(HashPassword("abcdefgh"), HashPassword("abcdefgh"));
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "accounts/account_creation.h"
+#include "accounts/secrets.h"
 #include "store/catalogue.h"
 #include "store/change_history.h"
 #include "store/demo_projects.h"
@@ -34,6 +35,11 @@ nlohmann::json Reply::Json() const {
 ServerFixture::ServerFixture()
     : store_(dir_.path(), ClockOf(now_), TestDatabaseFor(dir_.path())),
       server_(store_, server::ServerOptions{}, log_, ClockOf(now_)) {
+    // Hundreds of tests each make and log in a few accounts: with the
+    // interactive limits, the hashes would take most of their time. The
+    // limits themselves are tested with the accounts, and the servers the
+    // tests start as programs keep them.
+    accounts::UseQuickestHashesInTests();
     port_ = server_.BindToAnyPort("127.0.0.1");
     serving_ = std::thread([this] { server_.Serve(); });
     while (!server_.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
